@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -10,8 +8,8 @@
 #include <vector>
 
 #include "PostgresTestCluster.h"
-#include "server/LoginRules.h"
 #include "server/PostgresStore.h"
+#include "server/StoreSchema.h"
 #include "server/TableRules.h"
 
 namespace pimra::server {
@@ -37,66 +35,23 @@ class PostgresStoreTest : public ::testing::Test {
     std::unique_ptr<test::PgTestDatabase> database_;
 };
 
-TEST_F(PostgresStoreTest, CreatesTheSchemaAndKeepsDataForTheNextProcessOverEitherAddress) {
-    std::int64_t id = 0;
+// What every store does is in StoreContractTest; here is what only the shared database does.
+TEST_F(PostgresStoreTest, TheNextProcessFindsTheDataOverEitherAddressAndTheDatabasesClock) {
     {
         PostgresStore store(uri());
-        EXPECT_EQ(store.schemaVersion(), 5);
-        store.write([&](StoreTransaction& tx) {
-            EXPECT_TRUE(tx.addAccount({"Иван", "hash", "иван"}, 1));
-            EXPECT_FALSE(tx.addAccount({"Иван", "other", "other"}, 2));
-            EXPECT_FALSE(tx.addAccount({"ИВАН", "hash2", "иван"}, 2));
-            EXPECT_TRUE(tx.addAccount({"Пётр", "hash3", "петр"}, 2));
-            tx.addSession({"s", "c", "Иван", 3, 3});
-            id = tx.addTable(TableRules::newTable("Иван", 300, 3, 4));
-            tx.addRecord(id, {1, Side::Bottom, 3, 5});
-            tx.addRecord(id, {2, Side::Top, 9, 6});
-        });
+        store.write([&](StoreTransaction& tx) { tx.addAccount({"Иван", "hash", "иван"}, 1); });
     }
     // The same database by host and port, as another machine names it.
     PostgresStore store(postgresCluster().tcpUri(database_->name()));
-    EXPECT_EQ(store.schemaVersion(), 5);
-    store.read([&](StoreTransaction& tx) {
-        EXPECT_EQ(tx.findAccount("Иван")->passwordHash, "hash");
-        EXPECT_EQ(tx.findAccount("Иван")->loginKey, "иван");
-        EXPECT_FALSE(tx.findAccount("ИВАН"));
-        // PostgreSQL text holds no NUL: such a key is simply not there.
-        EXPECT_FALSE(tx.findAccount(std::string("Иван\0x", 9)));
-        EXPECT_FALSE(tx.findSession(std::string("s\0", 2)));
-        EXPECT_EQ(tx.findSession("s")->login, "Иван");
-        const auto table = tx.findTable(id);
-        ASSERT_TRUE(table);
-        EXPECT_EQ(table->timeLimit, 300);
-        EXPECT_EQ(table->position, TableRules::newTable("Иван", 300, 3, 4).position);
-        EXPECT_EQ(tx.recordAfter(id, 0)->pit, 3);
-        EXPECT_EQ(tx.recordAfter(id, 1)->pit, 9);
-        EXPECT_FALSE(tx.recordAfter(id, 2));
-    });
+    store.read(
+        [&](StoreTransaction& tx) { EXPECT_EQ(tx.findAccount("Иван")->passwordHash, "hash"); });
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     const auto machineMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch);
     EXPECT_NEAR(static_cast<double>(store.databaseTimeMs()), static_cast<double>(machineMs.count()),
                 60'000.0);
 }
 
-TEST_F(PostgresStoreTest, AFailedTransactionLeavesNothingBehind) {
-    PostgresStore store(uri());
-    EXPECT_THROW(store.write([](StoreTransaction& tx) {
-        tx.addAccount({"a", "h", "a"}, 1);
-        throw std::runtime_error("refused");
-    }),
-                 std::runtime_error);
-    store.read([](StoreTransaction& tx) { EXPECT_FALSE(tx.findAccount("a")); });
-}
-
-TEST_F(PostgresStoreTest, RefusesADatabaseFromANewerServerAndAnUnreachableOne) {
-    { PostgresStore store(uri()); }
-    sql("UPDATE schema_version SET version = 6");
-    try {
-        PostgresStore store(uri());
-        ADD_FAILURE() << "a newer schema was opened";
-    } catch (const StoreError& error) {
-        EXPECT_NE(std::string(error.what()).find("newer server"), std::string::npos);
-    }
+TEST_F(PostgresStoreTest, RefusesAnUnreachableDatabaseWithoutTellingItsPassword) {
     try {
         PostgresStore store("postgresql://someone:secret@127.0.0.1:1/none");
         ADD_FAILURE() << "an unreachable database was opened";
@@ -108,114 +63,6 @@ TEST_F(PostgresStoreTest, RefusesADatabaseFromANewerServerAndAnUnreachableOne) {
     }
 }
 
-TEST_F(PostgresStoreTest, ListsTrimsRemovesAndCountsAsTheEmbeddedStoreDoes) {
-    PostgresStore store(uri());
-    store.write([](StoreTransaction& tx) {
-        tx.addAccount({"a", "h", "a"}, 0);
-        // Made in the same millisecond: the newest by making stay.
-        for (int i = 0; i < 5; ++i) tx.addSession({"s" + std::to_string(i), "c", "a", 7, 7});
-        tx.trimSessions("a", 2, 0);
-        EXPECT_FALSE(tx.findSession("s2"));
-        EXPECT_TRUE(tx.findSession("s3"));
-        EXPECT_TRUE(tx.findSession("s4"));
-        tx.touchSession("s3", 1000);
-        tx.trimSessions("a", 5, 500);
-        EXPECT_TRUE(tx.findSession("s3"));
-        EXPECT_FALSE(tx.findSession("s4"));
-
-        const auto add = [&](TableStatus status, std::int64_t finishedMs, const char* login2) {
-            TableRow row = TableRules::newTable("a", 60, 0, 0);
-            row.login2 = login2;
-            row.status = status;
-            row.finishedMs = finishedMs;
-            return tx.addTable(row);
-        };
-        add(TableStatus::Finished, 100, "b");
-        const auto running = add(TableStatus::Playing, 0, "b");
-        const auto finishedNew = add(TableStatus::Finished, 2000, "b");
-        const auto finishedMid = add(TableStatus::Finished, 1000, "b");
-        const auto waiting = add(TableStatus::Waiting, 0, "");
-        const auto ids = [](const std::vector<TableRow>& rows) {
-            std::vector<std::int64_t> out;
-            for (const auto& row : rows) out.push_back(row.id);
-            return out;
-        };
-        EXPECT_EQ(ids(tx.listTables(1, 500, 500, 3)),
-                  (std::vector<std::int64_t>{waiting, running, finishedNew, finishedMid}));
-        EXPECT_EQ(ids(tx.listTables(1, 500, 3, 3)),
-                  (std::vector<std::int64_t>{waiting, running, finishedNew}));
-        EXPECT_TRUE(tx.listTables(2, 0, 500, 3).empty());
-        EXPECT_EQ(tx.countUnfinishedTablesOf("a"), 2);
-        EXPECT_EQ(tx.countUnfinishedTablesOf("b"), 1);
-
-        // Waiting tables come newest first, at most three of each player's.
-        const auto waitingOf = [&](const char* login) {
-            return tx.addTable(TableRules::newTable(login, 60, 0, 100));
-        };
-        const auto flood1 = waitingOf("flood");
-        const auto flood2 = waitingOf("flood");
-        const auto newcomer = waitingOf("newcomer");
-        const auto flood3 = waitingOf("flood");
-        const auto flood4 = waitingOf("flood");
-        const auto listed = ids(tx.listTables(1, 500, 500, 3));
-        ASSERT_GE(listed.size(), 4u);
-        EXPECT_EQ(std::vector<std::int64_t>(listed.begin(), listed.begin() + 4),
-                  (std::vector<std::int64_t>{flood4, flood3, newcomer, flood2}));
-        EXPECT_EQ(std::count(listed.begin(), listed.end(), flood1), 0);
-        EXPECT_EQ(ids(tx.listTables(1, 500, 2, 3)), (std::vector<std::int64_t>{flood4, flood3}));
-
-        tx.addRecord(running, {1, Side::Bottom, 3, 5});
-        TableRow stale = TableRules::newTable("a", 60, 0, 100);
-        const auto staleId = tx.addTable(stale);
-        EXPECT_EQ(tx.removeWaitingTablesChangedBefore(50), 1);  // `waiting`, changed at 0
-        EXPECT_TRUE(tx.findTable(staleId));
-        tx.removeTable(running);
-        EXPECT_FALSE(tx.findTable(running));
-        EXPECT_FALSE(tx.recordAfter(running, 0));
-
-        for (std::int64_t t : {10, 20, 30}) tx.addEvent("k", t);
-        tx.addEvent(std::string("k\0", 2), 30);
-        EXPECT_EQ(tx.countEvents("k", 0), 3);
-        EXPECT_EQ(tx.countEvents("k", 20), 2);
-        tx.removeEventsBefore(30);
-        EXPECT_EQ(tx.countEvents("k", 0), 1);
-        EXPECT_EQ(tx.secret("csrf", "first"), "first");
-        EXPECT_EQ(tx.secret("csrf", "second"), "first");
-    });
-}
-
-TEST_F(PostgresStoreTest, AccountsFromTheFirstSchemaGetTheirLookAlikeKeys) {
-    { PostgresStore store(uri()); }
-    sql(R"sql(
-        DROP TABLE game_outcomes;
-        DROP TABLE players;
-        DROP TABLE table_activity;
-        DROP INDEX game_tables_finished_by_login1;
-        DROP INDEX game_tables_finished_by_login2;
-        DROP INDEX accounts_by_key;
-        ALTER TABLE accounts DROP COLUMN login_key;
-        ALTER TABLE sessions DROP COLUMN last_used_ms;
-        DROP INDEX game_tables_open_by_login1;
-        DROP INDEX game_tables_open_by_login2;
-        DROP INDEX game_tables_waiting_by_change;
-        ALTER TABLE game_tables DROP COLUMN changed_ms;
-        ALTER TABLE game_tables DROP COLUMN grace1_used;
-        ALTER TABLE game_tables DROP COLUMN grace2_used;
-        DROP TABLE events;
-        DROP TABLE secrets;
-        UPDATE schema_version SET version = 1;
-        INSERT INTO accounts(login, pass_hash, created_ms) VALUES('ALICE', 'h2', 1);
-        INSERT INTO sessions(sid, code, login, created_ms) VALUES('s', 'c', 'ALICE', 5);
-    )sql");
-    PostgresStore store(uri());
-    EXPECT_EQ(store.schemaVersion(), 5);
-    store.write([](StoreTransaction& tx) {
-        EXPECT_EQ(tx.findAccount("ALICE")->loginKey, loginKeyOfUtf8("alice"));
-        EXPECT_EQ(tx.findSession("s")->lastUsedMs, 5);
-        EXPECT_FALSE(tx.addAccount({"Alice", "h3", loginKeyOfUtf8("Alice")}, 2));
-    });
-}
-
 TEST_F(PostgresStoreTest, ProcessesStartingTogetherMigrateOnce) {
     std::vector<std::future<int>> versions;
     for (int i = 0; i < 4; ++i) {
@@ -224,7 +71,7 @@ TEST_F(PostgresStoreTest, ProcessesStartingTogetherMigrateOnce) {
             return store.schemaVersion();
         }));
     }
-    for (auto& version : versions) EXPECT_EQ(version.get(), 5);
+    for (auto& version : versions) EXPECT_EQ(version.get(), latestSchemaVersion());
 }
 
 // Two stores stand for two server processes on one database.
